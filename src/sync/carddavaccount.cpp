@@ -130,9 +130,13 @@ void CardDavAccount::discover(const QString &serverUrl, const QString &userName,
         setStatus(tr("Enter the server's address, as https://example.org"));
         return;
     }
+    // A name and password written into the address (https://name:secret@host/)
+    // are the account's: the address kept in the settings carries neither,
+    // and the password goes to the secret store as a typed one does.
+    m_userName = userName.trimmed().isEmpty() ? url.userName() : userName.trimmed();
+    m_password = password.isEmpty() ? url.password() : password;
+    url.setUserInfo(QString());
     m_serverUrl = url.toString();
-    m_userName = userName.trimmed();
-    m_password = password;
     m_discovering = true;
     m_found.clear();
     emit addressBooksChanged();
